@@ -19,6 +19,14 @@ bool Accepts(Visibility v, bool classContext, bool searchingStaticClass) {
   if (v == Visibility::Public || v == Visibility::None) return true;
   return classContext && (searchingStaticClass || v == Visibility::Protected);
 }
+
+// The first method of the name in the ancestors of `cls` (not in `cls` itself).
+Routine* MethodAbove(Type* cls, NameId name) {
+  for (Type* c = Ancestor(cls); c; c = Ancestor(c))
+    for (Routine* m : c->cls->methods)
+      if (m->plainName == name) return m;
+  return nullptr;
+}
 }  // namespace
 
 ObjectInstance* ScriptEngine::NewInstance(Type* cls) {
@@ -178,6 +186,13 @@ bool ScriptEngine::WriteProperty(Value& propRef, Value& value) {
   return !error_.Failed();
 }
 
+// What INHERITED Name calls in a method of `cls`: the ancestor's Name above the class whose Name
+// `cls` sees, whatever SELF's class is (no virtual dispatch). nullptr when there is none.
+Routine* ScriptEngine::InheritedMethod(Type* cls, NameId name) {
+  Routine* found = FindMethod(nullptr, cls, name, true);
+  return found ? MethodAbove(found->cls, name) : nullptr;
+}
+
 // INHERITED; calls the ancestor's method of the running method's name with the current values of
 // its parameters; INHERITED Name calls the ancestor's Name on SELF, without virtual dispatch.
 ValuePtr ScriptEngine::CallInherited(Scope scope, bool& ok) {
@@ -196,14 +211,8 @@ ValuePtr ScriptEngine::CallInherited(Scope scope, bool& ok) {
   }
   parser_.Next();
   TK next = parser_.CurrTokenKind();
-  auto findAbove = [](Type* cls, NameId name) -> Routine* {
-    for (Type* c = Ancestor(cls); c; c = Ancestor(c))
-      for (Routine* m : c->cls->methods)
-        if (m->plainName == name) return m;
-    return nullptr;
-  };
   if (next == TK::Semicolon || next == TK::End || next == TK::Else) {
-    Routine* m = findAbove(running->cls, running->plainName);
+    Routine* m = MethodAbove(running->cls, running->plainName);
     if (!m) {
       SetErrorParam(ErrorCode::UnknownIdentifier, NameText(running->plainName));
       return nullptr;
@@ -238,8 +247,7 @@ ValuePtr ScriptEngine::CallInherited(Scope scope, bool& ok) {
     return nullptr;
   }
   NameId name = parser_.CurrTokenName();
-  Routine* found = FindMethod(nullptr, running->cls, name, true);
-  Routine* m = found ? findAbove(found->cls, name) : nullptr;
+  Routine* m = InheritedMethod(running->cls, name);
   if (!m) {
     SetErrorParam(ErrorCode::UnknownIdentifier, NameText(name));
     return nullptr;

@@ -229,6 +229,9 @@ std::unique_ptr<Stmt> Compiler::CompileStatement(int32_t i) {
     case TK::Identifier:
       st = CompileSimple(i);
       break;
+    case TK::Inherited:
+      st = CompileInheritedStatement(i);
+      break;
     default:
       break;
   }
@@ -354,6 +357,17 @@ std::unique_ptr<Stmt> Compiler::CompileSimple(int32_t i) {
     return st;
   }
   return nullptr;
+}
+
+// `inherited Name(args);`, a call of the ancestor's method as a statement.
+std::unique_ptr<Stmt> Compiler::CompileInheritedStatement(int32_t i) {
+  auto call = std::make_unique<compiled::Call>();
+  if (!CompileInheritedCall(i, *call) || IsSelectorToken(K(call->end))) return nullptr;
+  auto st = std::make_unique<Stmt>();
+  st->kind = Stmt::CallStmt;
+  st->end = call->end;
+  st->call = std::move(call);
+  return st;
 }
 
 // ---- structured statements ----
@@ -995,6 +1009,14 @@ bool Compiler::CompileOperand(int32_t i, TK stop, Operand& o) {
       }
       return walk();
     }
+    case TK::Inherited: {
+      auto call = std::make_unique<compiled::Call>();
+      if (!CompileInheritedCall(j, *call) || IsSelectorToken(K(call->end))) return walk();
+      o.kind = Operand::Call;
+      o.end = call->end;
+      o.call = std::move(call);
+      return true;
+    }
     default:
       return walk();
   }
@@ -1105,6 +1127,17 @@ std::unique_ptr<VarAccess> Compiler::CompileVarAccess(int32_t i, const NameRef& 
   }
   a->end = j;
   return a;
+}
+
+// `inherited Name(args)` in a method body: the ancestor's method called on SELF. The walker looks
+// the method up when the call runs, but it depends only on the class declarations, so it is found
+// now. The bare `inherited` (the running method's name with its current parameters) is walked.
+bool Compiler::CompileInheritedCall(int32_t i, compiled::Call& call) {
+  if (!body_.method || !body_.hasLocals || K(Nx(i)) != TK::Identifier) return false;
+  Routine* m = s_.InheritedMethod(body_.selfClass, T(Nx(i)).name);
+  if (!m || !CompileCall(Nx(i), m, call)) return false;
+  call.onSelf = true;  // SELF's instance, as a method of SELF called by its bare name
+  return true;
 }
 
 bool Compiler::CompileCall(int32_t i, Routine* routine, compiled::Call& call) {

@@ -50,6 +50,7 @@ class Compiler {
   std::unique_ptr<Stmt> CompileStatement(int32_t i);
   std::unique_ptr<Stmt> WalkedStatement(int32_t i);
   std::unique_ptr<Stmt> CompileSimple(int32_t i);
+  std::unique_ptr<Stmt> CompileInheritedStatement(int32_t i);
   std::unique_ptr<Stmt> CompileIf(int32_t i);
   std::unique_ptr<Stmt> CompileWhile(int32_t i);
   std::unique_ptr<Stmt> CompileFor(int32_t i);
@@ -72,6 +73,7 @@ class Compiler {
   std::unique_ptr<VarAccess> CompileVarAccess(int32_t i, const NameRef& root, bool variableMode,
                                               int32_t& method, Type*& methodClass);
   bool CompileCall(int32_t i, Routine* routine, compiled::Call& call);
+  bool CompileInheritedCall(int32_t i, compiled::Call& call);
   bool CompileMethod(int32_t dot, Type* staticClass, compiled::MethodSelector& m);
 
   Resolution Resolve(NameId name, int32_t cursor) const;

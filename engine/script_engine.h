@@ -483,6 +483,7 @@ class ScriptEngine {
   ObjectInstance* NewInstance(Type* cls);
   ValuePtr FindMember(ObjectInstance* inst, Type* staticClass, NameId name, bool classContext);
   Routine* FindMethod(ObjectInstance* inst, Type* staticClass, NameId name, bool classContext);
+  Routine* InheritedMethod(Type* cls, NameId name);
   ValuePtr ReadProperty(Value& propRef);
   bool WriteProperty(Value& propRef, Value& value);
   ValuePtr CallInherited(Scope scope, bool& ok);
