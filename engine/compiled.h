@@ -148,6 +148,9 @@ struct PureNode {
     BoolLessEqual,
     BoolGreaterEqual,
     BoolNot,
+    Length,     // Length(s) of a string variable `ref`
+    OrdStrGet,  // Ord(StrGet(s, i)): `ref` the string variable, `a` the index
+    OrdChar,    // Ord(c) of a CHAR variable `ref`
   };
   Op op = Const;
   bool boolean = false;  // a BOOLEAN value (0 or 1), else a LONGINT
@@ -155,6 +158,7 @@ struct PureNode {
   NameRef ref;           // Load, Element: the variable
   const PureNode* a = nullptr;
   const PureNode* b = nullptr;
+  Type* paramType = nullptr;  // OrdStrGet: the type of StrGet's var parameter
   struct Step {
     const PureNode* index;  // nullptr: a record field
     NameId field;

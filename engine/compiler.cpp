@@ -579,6 +579,9 @@ std::unique_ptr<Expr> Compiler::CompileExpr(int32_t i, TK stop) {
       for (const auto& sel : o.var->selectors)
         for (const auto& idx : sel.indexes) e->nesting = std::max(e->nesting, 1 + idx->nesting);
     if (o.kind == Operand::Paren) e->nesting = std::max(e->nesting, 1 + o.inner->nesting);
+    if (o.kind == Operand::Call)
+      for (const compiled::Arg& arg : o.call->args)
+        if (arg.value) e->nesting = std::max(e->nesting, 1 + arg.value->nesting);
   }
   BuildPure(*e);
   e->pure = e->pureRoot != nullptr;
@@ -655,6 +658,9 @@ bool Compiler::BuildPure(Expr& e) {
         n = load;
         break;
       }
+      case Operand::Call:
+        n = PureIntrinsic(*o.call, e);
+        break;
       default:
         return false;
     }
@@ -777,6 +783,55 @@ bool Compiler::BuildPure(Expr& e) {
   return true;
 }
 
+namespace {
+// The variable an argument names by itself: a local or global without selectors.
+const NameRef* PlainVariableOf(const compiled::VarAccess* a) {
+  if (!a || !a->selectors.empty()) return nullptr;
+  return a->root.kind == NameRef::Local || a->root.kind == NameRef::Global ? &a->root : nullptr;
+}
+const NameRef* PlainVariableOf(const Expr* e) {
+  if (!e || e->operands.size() != 1 || !e->operands[0].prefixes.empty() ||
+      e->operands[0].kind != Operand::Variable)
+    return nullptr;
+  return PlainVariableOf(e->operands[0].var.get());
+}
+bool IsIntrinsic(const compiled::Call& c, Intrinsic which, const ScriptEngine& s) {
+  return c.routine->intrinsic == which && c.routine->owner == &s && !c.onSelf;
+}
+}  // namespace
+
+// Length(s), Ord(StrGet(s, i)) and Ord(c) of plain variables, as machine-word loads. Whether the
+// variables hold a string or a CHAR and the index is in range is seen when they run.
+const compiled::PureNode* Compiler::PureIntrinsic(const compiled::Call& c, Expr& e) {
+  using compiled::PureNode;
+  auto make = [&](PureNode::Op op, const NameRef& ref) {
+    e.pureNodes.push_back(std::make_unique<PureNode>());
+    PureNode* n = e.pureNodes.back().get();
+    n->op = op;
+    n->ref = ref;
+    return n;
+  };
+  if (IsIntrinsic(c, Intrinsic::Length, s_)) {
+    const NameRef* s = PlainVariableOf(c.args[0].value.get());
+    return s ? make(PureNode::Length, *s) : nullptr;
+  }
+  if (!IsIntrinsic(c, Intrinsic::Ord, s_)) return nullptr;
+  const Expr* arg = c.args[0].value.get();
+  if (const NameRef* ch = PlainVariableOf(arg)) return make(PureNode::OrdChar, *ch);
+  if (!arg || arg->operands.size() != 1 || !arg->operands[0].prefixes.empty() ||
+      arg->operands[0].kind != Operand::Call)
+    return nullptr;
+  const compiled::Call& get = *arg->operands[0].call;
+  if (!IsIntrinsic(get, Intrinsic::StrGet, s_)) return nullptr;
+  const NameRef* s = PlainVariableOf(get.args[0].var.get());
+  const Expr* index = get.args[1].value.get();
+  if (!s || !index || !index->pureRoot || index->pureRoot->boolean) return nullptr;
+  PureNode* n = make(PureNode::OrdStrGet, *s);
+  n->a = index->pureRoot;
+  n->paramType = get.routine->decl.params[0].type;
+  return n;
+}
+
 // The runnable form of a machine-word tree: a node per operator, its operands read in place
 // when they are constants or plain locals and globals.
 const compiled::PureFn* Compiler::GeneratePure(const compiled::PureNode* n, Expr& owner) {
@@ -829,6 +884,19 @@ const compiled::PureFn* Compiler::GeneratePure(const compiled::PureNode* n, Expr
       }
       for (const PureNode::Step& st : n->steps)
         f->steps.push_back({st.index ? GeneratePure(st.index, owner) : nullptr, st.field, nullptr, -1});
+      return f;
+    case PureNode::Length:
+    case PureNode::OrdStrGet:
+    case PureNode::OrdChar:
+      f->eval = n->op == PureNode::Length    ? compiled::EvalLength
+                : n->op == PureNode::OrdChar ? compiled::EvalOrdChar
+                                             : compiled::EvalOrdStrGet;
+      f->root.from = n->ref.kind == NameRef::Local ? From::Local : From::Global;
+      f->root.index = n->ref.index;
+      f->root.global = n->ref.global;
+      f->engine = &s_;
+      f->paramType = n->paramType;
+      if (n->a) f->a = operand(n->a);
       return f;
     case PureNode::Negate:
     case PureNode::Not:

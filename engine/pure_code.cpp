@@ -3,6 +3,8 @@
 // smallest LONGINT divided by -1 wrapping too) and CompareValues' for two BOOLEANs.
 #include "engine/pure_code.h"
 
+#include "engine/call_frame.h"
+
 #include <array>
 #include <utility>
 
@@ -175,6 +177,58 @@ bool EvalElement(const PureFn& n, Scope scope, int64_t& out) {
     }
   }
   return Load(v, n.boolean, out);
+}
+
+namespace {
+Value* RootVariable(const PureFn& n, Scope scope) {
+  return n.root.from == From::Local ? scope.locals->Entries()[static_cast<size_t>(n.root.index)].var.get()
+                                    : n.root.global;
+}
+}  // namespace
+
+bool EvalLength(const PureFn& n, Scope scope, int64_t& out) {
+  const Value* s = RootVariable(n, scope)->Deref();
+  if (s->code() != TypeCode::String) return false;  // a CHAR or a mismatch: the call converts
+  out = static_cast<int64_t>(s->str.size());
+  n.engine->NoteNativeCall();
+  return true;
+}
+
+// StrGet's string is a var parameter: a variable that may be written, of its type.
+bool EvalOrdStrGet(const PureFn& n, Scope scope, int64_t& out) {
+  Value* var = RootVariable(n, scope);
+  Value* s = var->Deref();
+  if (s->code() != TypeCode::String || ((var->flags | s->flags) & kReadOnly) ||
+      !FitsByReference(*n.engine, n.paramType, s))
+    return false;
+  int64_t i;
+  switch (n.a.from) {
+    case From::Constant:
+      if (!Fetch<From::Constant>(n.a, scope, i)) return false;
+      break;
+    case From::Local:
+      if (!Fetch<From::Local>(n.a, scope, i)) return false;
+      break;
+    case From::Global:
+      if (!Fetch<From::Global>(n.a, scope, i)) return false;
+      break;
+    default:
+      if (!Fetch<From::Node>(n.a, scope, i)) return false;
+      break;
+  }
+  if (i < 1 || i > static_cast<int64_t>(s->str.size())) return false;  // the call reports it
+  out = static_cast<uint8_t>(s->str[static_cast<size_t>(i - 1)]);
+  n.engine->NoteNativeCall();  // StrGet
+  n.engine->NoteNativeCall();  // Ord
+  return true;
+}
+
+bool EvalOrdChar(const PureFn& n, Scope scope, int64_t& out) {
+  const Value* c = RootVariable(n, scope)->Deref();
+  if (c->code() != TypeCode::Char) return false;
+  out = c->v.ch;
+  n.engine->NoteNativeCall();
+  return true;
 }
 
 }  // namespace quoll::compiled

@@ -36,6 +36,9 @@ struct PureFn {
   };
   Operand root;  // Element: the variable (Local or Global) or SELF's field (`field`)
   std::vector<Step> steps;
+  // Library functions computed in place (root: the variable; a: StrGet's index).
+  ScriptEngine* engine = nullptr;
+  Type* paramType = nullptr;  // StrGet's var parameter
 };
 
 // What a node computes: an operator of the walker's operator table on LONGINTs (the same codes
@@ -70,6 +73,10 @@ PureFn::Eval OperandEval(PureFn::From a);
 // Loads of SELF's field and of variables with selectors.
 bool EvalSelfField(const PureFn& n, Scope scope, int64_t& out);
 bool EvalElement(const PureFn& n, Scope scope, int64_t& out);
+// Length(s), Ord(StrGet(s, i)) and Ord(c) as the library computes them, each call counted.
+bool EvalLength(const PureFn& n, Scope scope, int64_t& out);
+bool EvalOrdStrGet(const PureFn& n, Scope scope, int64_t& out);
+bool EvalOrdChar(const PureFn& n, Scope scope, int64_t& out);
 
 // SELF's instance in a method body while it is a live one.
 inline ObjectInstance* LiveSelf(Scope scope) {

@@ -46,6 +46,10 @@ struct Body;
 }
 
 // One routine, script or native.
+// Library functions whose only effect is their result, which compiled integer expressions may
+// compute in place instead of calling (the general call path gives the same value or error).
+enum class Intrinsic : uint8_t { None, Length, StrGet, Ord };
+
 struct Routine {
   ScriptEngine* owner = nullptr;
   RoutineKind kind = RoutineKind::Script;
@@ -61,6 +65,7 @@ struct Routine {
   // The body compiled at its last call (owned by the engine that ran it), found again without
   // a lookup by position while the symbols stay as they were.
   const compiled::Body* compiledBody = nullptr;
+  Intrinsic intrinsic = Intrinsic::None;
 
   bool IsMethod() const { return cls != nullptr; }
   Visibility visibility() const { return static_cast<Visibility>(methodFlags & kMethodVisibilityMask); }
@@ -242,6 +247,11 @@ class ScriptEngine {
   // and properties) since the object was made. A statement that made none took interpreter time
   // only; the host's statement hook uses this to tell cheap statements from possibly slow ones.
   uint64_t NativeCallCount() const { return nativeCalls_; }
+  // Counts a call to native code, also one that compiled code computes in place.
+  void NoteNativeCall() {
+    ++nativeCalls_;
+    if (hookAllowance_) hookAllowance_->statements = 0;
+  }
   const std::vector<std::unique_ptr<Routine>>& Routines() const { return routines_; }
   TypeList& Types() { return types_; }
 
@@ -538,10 +548,6 @@ class ScriptEngine {
     if (!hookAllowance_ || hookAllowance_->statements <= 0) return false;
     --hookAllowance_->statements;
     return true;
-  }
-  void NoteNativeCall() {
-    ++nativeCalls_;
-    if (hookAllowance_) hookAllowance_->statements = 0;
   }
   struct AttachedUnit {
     std::unique_ptr<ScriptEngine> owned;  // set when this instance frees the unit

@@ -446,7 +446,8 @@ void RegisterAnyTypeRoutines(ScriptEngine* script) {
     ParamList decl;
     decl.result = resultType;
     decl.params = std::move(params);
-    script->AddNativeRoutine(StdLibCall, name, std::move(decl), r);
+    Routine* routine = script->AddNativeRoutine(StdLibCall, name, std::move(decl), r);
+    if (routine && r == kOrd) routine->intrinsic = Intrinsic::Ord;
   };
   add(kGetType, "GETTYPE", str, {{myVar, ParamMode::Value, any}});
   add(kGetArrayLength, "GETARRAYLENGTH", longint, {{arr, ParamMode::Var, array}});
@@ -463,7 +464,11 @@ void RegisterAnyTypeRoutines(ScriptEngine* script) {
 }  // namespace
 
 void RegisterStdLib(ScriptEngine* script, bool stringsOnly) {
-  for (const Declaration& d : kStringRoutines) script->AddFunction(StdLibCall, d.text, d.routine);
+  for (const Declaration& d : kStringRoutines) {
+    Routine* r = script->AddFunction(StdLibCall, d.text, d.routine);
+    if (r && d.routine == kLength) r->intrinsic = Intrinsic::Length;
+    if (r && d.routine == kStrGet) r->intrinsic = Intrinsic::StrGet;
+  }
   RegisterAnyTypeRoutines(script);
   if (stringsOnly) return;
   for (const Declaration& d : kRealRoutines) script->AddFunction(StdLibCall, d.text, d.routine);
