@@ -201,6 +201,19 @@ struct Expr {
   enum class Shape : uint8_t { General, OneCall, OneVariable, Comparison } shape = Shape::General;
 };
 
+// `StrSet(c, i, s)` with c a CHAR variable or `Chr(x)` of a machine-word x, i a machine-word
+// expression and s a plain variable: the character is stored in place while the values are what
+// the call takes; otherwise the call runs. The expressions belong to the call's arguments.
+struct StrSetInPlace {
+  const Expr* charArg = nullptr;  // StrSet's first argument
+  const Expr* chrArg = nullptr;   // Chr's argument, or nullptr when charArg is a CHAR variable
+  NameRef charVar;
+  TypeCode chrParamCode = TypeCode::Byte;  // the width Chr's argument is cut to
+  const Expr* index = nullptr;
+  NameRef string;
+  Type* paramType = nullptr;  // StrSet's var parameter
+};
+
 // A statement of a compiled block.
 struct Stmt {
   enum Kind : uint8_t {
@@ -229,6 +242,7 @@ struct Stmt {
   std::unique_ptr<Expr> expr;              // Assign, If/While/Repeat condition, Case selector, For start
   std::unique_ptr<Expr> expr2;             // For end
   std::unique_ptr<compiled::Call> call;    // CallStmt
+  std::unique_ptr<StrSetInPlace> strSet;   // CallStmt of StrSet
   std::unique_ptr<MethodSelector> method;  // MethodStmt (target: the object)
   // If: branches; While/For: body; Repeat: the block; Try: the protected block.
   std::unique_ptr<Block> first;

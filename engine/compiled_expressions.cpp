@@ -692,6 +692,35 @@ ValuePtr ScriptEngine::CallCompiled(const compiled::Call& c, Scope scope, Object
 
 // ---- simple statements ----
 
+// StrSet's work without the call, when its arguments have the values and types the call takes
+// and none of them could reach the expression limit or the stack's end: the arguments have no
+// side effects, so when anything is off the call simply runs (and reports what it finds).
+bool ScriptEngine::StoreCharInPlace(const compiled::StrSetInPlace& w, Scope scope) {
+  int64_t c;
+  if (w.chrArg) {
+    // The call would evaluate Chr(x) one level down and x one further.
+    if (depths_->expressions > kMaxExpressionNesting - w.charArg->nesting || StackLow() ||
+        !PureFormApplies(*w.chrArg) || !w.chrArg->pureFn->eval(*w.chrArg->pureFn, scope, c))
+      return false;
+    c = static_cast<uint8_t>(TruncateToWidth(w.chrParamCode, c));
+  } else {
+    const Value* ch = NameValue(w.charVar, scope)->Deref();
+    if (ch->code() != TypeCode::Char) return false;
+    c = ch->v.ch;
+  }
+  int64_t i;
+  if (!PureFormApplies(*w.index) || !w.index->pureFn->eval(*w.index->pureFn, scope, i)) return false;
+  Value* var = NameValue(w.string, scope);
+  Value* str = var->Deref();
+  if (str->code() != TypeCode::String || ((var->flags | str->flags) & kReadOnly) ||
+      !FitsByReference(*this, w.paramType, str) || i < 1 || i > static_cast<int64_t>(str->str.size()))
+    return false;
+  str->str[static_cast<size_t>(i - 1)] = static_cast<char>(c);
+  if (w.chrArg) NoteNativeCall();  // Chr
+  NoteNativeCall();                // StrSet
+  return true;
+}
+
 // `designator := expression`, as RunSimpleStatement.
 ScriptEngine::Outcome ScriptEngine::RunCompiledAssign(const Stmt& s, Scope scope) {
   if (!CompiledHook(s.cursor)) return Outcome::Fail;
@@ -761,6 +790,10 @@ ScriptEngine::Outcome ScriptEngine::RunCompiledCallStatement(const Stmt& s, Scop
       parser_.SetIndex(s.cursor);
       if (!RunSimpleStatementBody(scope)) return Outcome::Fail;
       return parser_.Index() == s.end ? Outcome::Normal : Outcome::Diverted;
+    }
+    if (s.strSet && StoreCharInPlace(*s.strSet, scope)) {
+      parser_.SetIndex(s.end);
+      return Outcome::Normal;
     }
     d.var = CallCompiled(c, scope, self, c.routine, c.onSelf ? scope.with->front()->Deref()->type : nullptr);
     if (error_.Failed()) return Outcome::Fail;

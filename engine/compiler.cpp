@@ -353,6 +353,7 @@ std::unique_ptr<Stmt> Compiler::CompileSimple(int32_t i) {
     auto st = std::make_unique<Stmt>();
     st->kind = Stmt::CallStmt;
     st->end = call->end;
+    st->strSet = StrSetForm(*call);
     st->call = std::move(call);
     return st;
   }
@@ -830,6 +831,33 @@ const compiled::PureNode* Compiler::PureIntrinsic(const compiled::Call& c, Expr&
   n->a = index->pureRoot;
   n->paramType = get.routine->decl.params[0].type;
   return n;
+}
+
+// The in-place form of `StrSet(Chr(x), i, s)` or `StrSet(c, i, s)`, when its arguments allow it.
+std::unique_ptr<compiled::StrSetInPlace> Compiler::StrSetForm(const compiled::Call& c) {
+  if (!IsIntrinsic(c, Intrinsic::StrSet, s_)) return nullptr;
+  auto w = std::make_unique<compiled::StrSetInPlace>();
+  w->charArg = c.args[0].value.get();
+  w->index = c.args[1].value.get();
+  const NameRef* s = PlainVariableOf(c.args[2].var.get());
+  if (!w->charArg || !w->index || !s || !w->index->pureFn || w->index->pureBoolean) return nullptr;
+  w->string = *s;
+  w->paramType = c.routine->decl.params[2].type;
+  if (const NameRef* ch = PlainVariableOf(w->charArg)) {
+    w->charVar = *ch;
+    return w;
+  }
+  const Expr& a = *w->charArg;
+  if (a.operands.size() != 1 || !a.operands[0].prefixes.empty() || a.operands[0].kind != Operand::Call)
+    return nullptr;
+  const compiled::Call& chr = *a.operands[0].call;
+  if (!IsIntrinsic(chr, Intrinsic::Chr, s_)) return nullptr;
+  w->chrArg = chr.args[0].value.get();
+  if (!w->chrArg || !w->chrArg->pureFn || w->chrArg->pureBoolean) return nullptr;
+  Type* byteType = chr.routine->decl.params[0].type->Resolved();
+  if (!IsIntegerCode(byteType->code)) return nullptr;
+  w->chrParamCode = byteType->code;
+  return w;
 }
 
 // The runnable form of a machine-word tree: a node per operator, its operands read in place

@@ -67,6 +67,7 @@ class Compiler {
   static Expr::Shape ShapeOf(const Expr& e);
   bool BuildPure(Expr& e);
   const compiled::PureNode* PureIntrinsic(const compiled::Call& c, Expr& e);
+  std::unique_ptr<compiled::StrSetInPlace> StrSetForm(const compiled::Call& c);
   const compiled::PureFn* GeneratePure(const compiled::PureNode* n, Expr& owner);
   // A variable with its selectors from the name at i on; nullptr when it takes a form the
   // compiler leaves to the walker. A trailing `.Method` on an object is left for the caller:

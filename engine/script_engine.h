@@ -48,7 +48,7 @@ struct Body;
 // One routine, script or native.
 // Library functions whose only effect is their result, which compiled integer expressions may
 // compute in place instead of calling (the general call path gives the same value or error).
-enum class Intrinsic : uint8_t { None, Length, StrGet, Ord };
+enum class Intrinsic : uint8_t { None, Length, StrGet, Ord, Chr, StrSet };
 
 struct Routine {
   ScriptEngine* owner = nullptr;
@@ -108,6 +108,7 @@ struct MethodSelector;
 struct Skip;
 struct NameRef;
 struct PureNode;
+struct StrSetInPlace;
 }  // namespace compiled
 class Compiler;
 
@@ -449,6 +450,7 @@ class ScriptEngine {
   Designator ReadCompiledDesignator(const compiled::VarAccess& a, Scope scope, DesignatorMode mode);
   ValuePtr CallCompiled(const compiled::Call& c, Scope scope, ObjectInstance* self, Routine* routine,
                         Type* selfType);
+  bool StoreCharInPlace(const compiled::StrSetInPlace& w, Scope scope);
   ValuePtr CallCompiledMethod(const compiled::MethodSelector& m, Designator& object, Scope scope,
                               bool& walked);
   std::vector<std::unique_ptr<compiled::Body>> compiledBodies_;  // by the token index a body starts at

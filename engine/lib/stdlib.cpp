@@ -468,6 +468,8 @@ void RegisterStdLib(ScriptEngine* script, bool stringsOnly) {
     Routine* r = script->AddFunction(StdLibCall, d.text, d.routine);
     if (r && d.routine == kLength) r->intrinsic = Intrinsic::Length;
     if (r && d.routine == kStrGet) r->intrinsic = Intrinsic::StrGet;
+    if (r && d.routine == kStrSet) r->intrinsic = Intrinsic::StrSet;
+    if (r && d.routine == kChr) r->intrinsic = Intrinsic::Chr;
   }
   RegisterAnyTypeRoutines(script);
   if (stringsOnly) return;
