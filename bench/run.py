@@ -31,6 +31,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from dataclasses import dataclass, field
 from typing import Callable, List, Optional, Sequence, Tuple
@@ -274,6 +275,7 @@ def runner_missing(runner: Runner) -> bool:
 class Result:
     runner: Runner
     times: List[float] = field(default_factory=list)
+    peaks: List[int] = field(default_factory=list)  # peak resident memory of the runs, KiB
     lines: Optional[List[str]] = None
     error: str = ""
 
@@ -281,30 +283,51 @@ class Result:
     def median(self) -> Optional[float]:
         return statistics.median(self.times) if self.times and not self.error else None
 
+    @property
+    def peak(self) -> Optional[float]:
+        return max(self.peaks) if self.peaks and not self.error else None
 
-def run_once(runner: Runner, program: str, timeout: float) -> Tuple[float, List[str]]:
+
+# GNU time reads a program's peak resident memory from its own wait4. Taken from the benchmark's
+# own process it would be wrong: a process forked from Python keeps Python's memory as its peak.
+GNU_TIME = "/usr/bin/time"
+
+
+def run_measured(argv: List[str], env: Optional[dict], timeout: float) -> Tuple[subprocess.CompletedProcess, Optional[int]]:
+    """Runs a program to its end; also gives its peak resident memory in KiB (None without GNU time)."""
+    measure = os.access(GNU_TIME, os.X_OK)
+    with tempfile.NamedTemporaryFile(mode="r", prefix="quoll-bench-rss-") as report:
+        prefix = [GNU_TIME, "-f", "%M", "-o", report.name, "--"] if measure else []
+        try:
+            proc = subprocess.run(
+                prefix + argv,
+                cwd=BENCH_DIR,
+                env=env,
+                stdin=subprocess.DEVNULL,
+                capture_output=True,
+                text=True,
+                errors="replace",
+                timeout=timeout,
+            )
+        except subprocess.TimeoutExpired:
+            raise RunFailure(f"timed out after {timeout:g} s")
+        figures = report.read().split()
+    peak = int(figures[-1]) if measure and figures and figures[-1].isdigit() else None
+    return proc, peak
+
+
+def run_once(runner: Runner, program: str, timeout: float) -> Tuple[float, List[str], Optional[int]]:
     argv = runner.command(program)
     start = time.perf_counter()
     try:
-        proc = subprocess.run(
-            argv,
-            cwd=BENCH_DIR,
-            env={**os.environ, **runner.env} if runner.env else None,
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            text=True,
-            errors="replace",
-            timeout=timeout,
-        )
-    except subprocess.TimeoutExpired:
-        raise RunFailure(f"timed out after {timeout:g} s")
+        proc, peak_kib = run_measured(argv, {**os.environ, **runner.env} if runner.env else None, timeout)
     except OSError as exc:
         raise RunFailure(f"cannot start {argv[0]}: {exc.strerror or exc}")
     elapsed = time.perf_counter() - start
     lines = runner.extract(proc)
     if runner.own_time:
         elapsed = runner.own_time(proc)
-    return elapsed, lines
+    return elapsed, lines, peak_kib
 
 
 def run_workload(runners: List[Runner], workload: str, runs: int, warmup: int, timeout: float) -> List[Result]:
@@ -327,7 +350,7 @@ def run_workload(runners: List[Runner], workload: str, runs: int, warmup: int, t
             if result.error:
                 continue
             try:
-                elapsed, lines = run_once(result.runner, programs[result.runner.name], timeout)
+                elapsed, lines, peak_kib = run_once(result.runner, programs[result.runner.name], timeout)
                 if round_no < 0:
                     continue  # warm-up: output and time are not kept
                 if result.lines is None:
@@ -335,6 +358,8 @@ def run_workload(runners: List[Runner], workload: str, runs: int, warmup: int, t
                 elif lines != result.lines:
                     raise RunFailure(f"output of run {round_no + 1} differs from run 1")
                 result.times.append(elapsed)
+                if peak_kib is not None:
+                    result.peaks.append(peak_kib)
             except RunFailure as exc:
                 result.error = str(exc)
     return results
@@ -353,6 +378,10 @@ def fmt_time(value: Optional[float]) -> str:
     return f"{value:9.4f}" if value is not None else "        -"
 
 
+def fmt_mib(kib: Optional[float]) -> str:
+    return f"{kib / 1024:9.1f}" if kib is not None else "        -"
+
+
 def fmt_ratio(num: Optional[float], den: Optional[float]) -> str:
     if num is None or den is None or den <= 0:
         return "        -"
@@ -366,16 +395,19 @@ def report_workload(workload: str, results: List[Result]) -> bool:
     subject = results[0]
     labels = [f"{subject.runner.name}/{other.runner.name}" for other in results[1:]]
     width = max(len(name) for name in [r.runner.name for r in results] + labels)
-    print(f"  {'runner':<{width}}  {'median s':>9}  {'min s':>9}  {'max s':>9}  runs")
+    print(f"  {'runner':<{width}}  {'median s':>9}  {'min s':>9}  {'max s':>9}  runs  {'peak MiB':>9}")
     for r in results:
         lo = min(r.times) if r.times and not r.error else None
         hi = max(r.times) if r.times and not r.error else None
         print(
             f"  {r.runner.name:<{width}}  {fmt_time(r.median)}  {fmt_time(lo)}  {fmt_time(hi)}"
-            f"  {len(r.times) if not r.error else 0:4d}"
+            f"  {len(r.times) if not r.error else 0:4d}  {fmt_mib(r.peak)}"
         )
     for label, other in zip(labels, results[1:]):
-        print(f"  {label:<{width}}  {fmt_ratio(subject.median, other.median):>9}")
+        print(
+            f"  {label:<{width}}  {fmt_ratio(subject.median, other.median):>9}  {'':>9}  {'':>9}  {'':>4}"
+            f"  {fmt_ratio(subject.peak, other.peak):>9}"
+        )
 
     for r in results:
         if r.error:
@@ -440,11 +472,13 @@ def print_summary(summary, runners: List[Runner]) -> None:
     name_width = max(len("workload"), *(len(w) for w, _, _ in summary))
     subject = runners[0].name
     header = f"{'workload':<{name_width}}" + "".join(f"  {r.name:>9}" for r in runners)
-    header += "".join(f"  {subject + '/' + r.name:>15}" for r in runners[1:]) + "  status"
+    header += "".join(f"  {subject + '/' + r.name:>15}" for r in runners[1:])
+    header += "".join(f"  {'memory/' + r.name:>15}" for r in runners[1:]) + "  status"
     print(header)
     for workload, ok, results in summary:
         line = f"{workload:<{name_width}}" + "".join(f"  {fmt_time(r.median)}" for r in results)
         line += "".join(f"  {fmt_ratio(results[0].median, r.median):>15}" for r in results[1:])
+        line += "".join(f"  {fmt_ratio(results[0].peak, r.peak):>15}" for r in results[1:])
         line += "  ok" if ok else "  FAILED"
         print(line)
     if len(summary) > 1:
